@@ -3,7 +3,8 @@
 // of setup.ini: "domain", then each kind's "<kind>.qq", "<kind>.password" and
 // "<kind>.folder" under the kind's name (ModuleKind: "windows", "android",
 // "server") for the ten texts of rg_PeiZhiXinXiLei, then the optional transfer
-// settings of "全局" ("jobs", "retries", "ca-file", "verify-certificates").
+// settings of "全局" ("jobs", "retries", "ca-file", "verify-certificates",
+// "proxy").
 #include "updater/rg_PeiZhiXinXiLei.h"
 
 #include <string_view>
@@ -37,7 +38,11 @@ CWString refusalOf(const ConfigKey& key, const CWString& value);
 bool saveValue(const ConfigKey& key, const CWString& value, rg_PeiZhiXinXiLei& config, const CWString& file);
 
 // How "config show" prints a value: a secret that is set shows as a fixed row of
-// stars, so neither the password nor its length is given away.
+// stars, so neither the password nor its length is given away; so does the
+// password inside a URL ("http://user:password@host:port").
 CWString shownValue(const ConfigKey& key, const CWString& value);
+
+// A URL with the password of its user part (if any) replaced by that row of stars.
+CWString withoutUrlPassword(const CWString& url);
 
 } // namespace rg_quelt_app::cli
